@@ -76,10 +76,13 @@ def plain_http(folder):
         with open(os.path.join(folder, "keep.txt"), "w") as f:
             f.write("old")
         fails(folder, f"「{base}/status/404」を、「keep.txt」へ、HTTPダウンロード",
-              f'"{base}/status/404"からのダウンロードに失敗', "404")
+              f'"{base}/status/404"からのダウンロードに失敗。サーバーの応答: 404 Not Found', "404, said so")
         checks.equal("404 leaves the old file", read(os.path.join(folder, "keep.txt")), b"old")
         fails(folder, f"「{base}/status/500」を、「x.txt」へ、HTTPダウンロード", "からのダウンロードに失敗", "500")
-        fails(folder, f"「{base}/auth」を、「x.txt」へ、HTTPダウンロード", "からのダウンロードに失敗", "401 without credentials")
+        fails(folder, f"「{base}/auth」を、「x.txt」へ、HTTPダウンロード", "からのダウンロードに失敗。サーバーの応答: 401",
+              "401 without credentials")
+        fails(folder, f"「{base}/data.bin」を、「nodir/x.txt」へ、HTTPダウンロード",
+              "からのダウンロードに失敗。保存先のフォルダがありません。", "a local folder that is missing")
         err = fails(folder, f"「http://user:sekrit@127.0.0.1:{port}/auth」を、「x.txt」へ、HTTPダウンロード",
                     f'"http://127.0.0.1:{port}/auth"からのダウンロードに失敗', "401 with wrong credentials")
         checks.true("no password in the error", "sekrit" not in err)
@@ -88,7 +91,8 @@ def plain_http(folder):
         fails(folder, f"「{base}/huge-header」を、「x.txt」へ、HTTPダウンロード", "からのダウンロードに失敗", "10 MB header")
         fails(folder, f"「file:///etc/passwd」を、「x.txt」へ、HTTPダウンロード", "からのダウンロードに失敗", "not http")
         closed = free_port()
-        fails(folder, f"「http://127.0.0.1:{closed}/」を、「x.txt」へ、HTTPダウンロード", "からのダウンロードに失敗", "closed port")
+        fails(folder, f"「http://127.0.0.1:{closed}/」を、「x.txt」へ、HTTPダウンロード",
+              "からのダウンロードに失敗。接続が拒否されました。", "closed port")
         checks.equal("failures leave no file", leftovers(folder), [])
 
         # Outside the script's folder with nobody to ask: refused, nothing written.
@@ -108,7 +112,46 @@ def plain_http(folder):
         form = urllib.parse.urlencode([("名前", "山田 太郎"), ("x", "a&b=c"), ("記号", "100%")], encoding="cp932")
         checks.equal("post echo", (status, out, err),
                      (0, "application/x-www-form-urlencoded\n" + form + "\n日本語\n", ""))
-        fails(folder, f"「a=1」を、「{base}/status/403」へ、HTTPポスト", f'"{base}/status/403"へのHTTPポストに失敗', "post 403")
+        fails(folder, f"「a=1」を、「{base}/status/403」へ、HTTPポスト",
+              f'"{base}/status/403"へのHTTPポストに失敗。サーバーの応答: 403 Forbidden', "post 403")
+
+        # A URL read from a file keeps its line end or a space: not part of it.
+        status, out, err = run_script(NOKARI, folder, f"""
+「 {base}/data.bin \r\n」を、「trimmed.bin」へ、HTTPダウンロード
+「a=1」を、「{base}/echo\r\n」へ、HTTPポスト
+""")
+        checks.equal("URLs trimmed: status", (status, err), (0, ""))
+        checks.true("URLs trimmed: the file", read(os.path.join(folder, "trimmed.bin")) == data)
+        if os.path.exists(os.path.join(folder, "trimmed.bin")):
+            os.remove(os.path.join(folder, "trimmed.bin"))
+
+        interrupted(folder, base)
+
+
+def interrupted(folder, base):
+    """Ctrl-C or SIGTERM during a download: the program ends as a signal
+    ends it, and its temporary file goes with it."""
+    import signal
+    import time
+    with open(os.path.join(folder, "t.nkr"), "w", encoding="utf-8") as f:
+        f.write(f"「{base}/drip」を、「drip.bin」へ、HTTPダウンロード\n")
+    for sig in (signal.SIGINT, signal.SIGTERM):
+        proc = subprocess.Popen([NOKARI, "-console", "t.nkr"], cwd=folder, stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL)
+        try:
+            for _ in range(200):  # until the download has its file
+                if any(n.startswith(".drip.bin.part") for n in os.listdir(folder)):
+                    break
+                time.sleep(0.05)
+            time.sleep(0.3)
+            proc.send_signal(sig)
+            status = proc.wait(20)
+        finally:
+            if proc.poll() is None:
+                proc.kill()
+                proc.wait()
+        checks.equal("interrupted by %s: ended by it" % sig.name, status, -sig)
+        checks.equal("interrupted by %s: nothing left" % sig.name, leftovers(folder), [])
 
 
 def https(folder):
